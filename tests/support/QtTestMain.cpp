@@ -1,0 +1,19 @@
+// Test entry point for tests that need a Qt application object. The object is not created when CTest only
+// lists the tests, so listing works without a display.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<QApplication> application;
+    if (!listing)
+        application = std::make_unique<QApplication>(argc, argv);
+    return RUN_ALL_TESTS();
+}
