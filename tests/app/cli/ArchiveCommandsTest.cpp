@@ -73,8 +73,10 @@ TEST_F(ArchiveCommandsTest, StoreLivesInTheTemporaryDataHome) {
 }
 
 TEST_F(ArchiveCommandsTest, ExportWritesTheUpgradedHistoryAndImportReadsItBack) {
+    // The keyring archive is read entry by entry, as archives past the JSON parser's 4 GiB limit are.
     for (const Mode mode : {Mode::localFile, Mode::keychain}) {
         SCOPED_TRACE(rawValue(mode).toStdString());
+        StowlineArchive::setSingleParseLimitForTesting(mode == Mode::keychain ? 1 : 0);
         // Stored by an older version: no metadata version, no credential verdict.
         ClipItem legacy = clipAt(u"ghp_4f9Qx2LmZ7pR1sT8wYv3K6nB0cJ5dH2aE9uI"_s, 50);
         legacy.setContentMetadataVersion(std::nullopt);
@@ -111,6 +113,7 @@ TEST_F(ArchiveCommandsTest, ExportWritesTheUpgradedHistoryAndImportReadsItBack) 
         EXPECT_EQ(imported->addedCount, 4);
         EXPECT_EQ(stored(mode), decoded->items);
     }
+    StowlineArchive::setSingleParseLimitForTesting(0);
 }
 
 TEST_F(ArchiveCommandsTest, ExportOfAnEmptyHomeCreatesNoKeyAndNoArchive) {
