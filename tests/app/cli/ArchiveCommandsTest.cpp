@@ -2,6 +2,7 @@
 
 #include "app/platform/fake/FakeSecretStore.h"
 #include "core/archive/StowlineArchive.h"
+#include "core/archive/StowlineArchiveDecoder.h"
 #include "core/model/ClipJson.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/ClipBuilders.h"
@@ -68,10 +69,10 @@ protected:
 } // namespace
 
 TEST_F(ArchiveCommandsTest, ExportWritesTheUpgradedHistoryAndImportReadsItBack) {
-    // The keyring archive is read entry by entry, as archives past the JSON parser's 4 GiB limit are.
+    // The keyring archive is read and decoded in pieces of a few bytes.
     for (const Mode mode : {Mode::localFile, Mode::keychain}) {
         SCOPED_TRACE(rawValue(mode).toStdString());
-        StowlineArchive::setSingleParseLimitForTesting(mode == Mode::keychain ? 1 : 0);
+        StowlineArchiveDecoder::setPieceBytesForTesting(mode == Mode::keychain ? 5 : 0);
         // Stored by an older version: no metadata version, no credential verdict.
         ClipItem legacy = clipAt(u"ghp_4f9Qx2LmZ7pR1sT8wYv3K6nB0cJ5dH2aE9uI"_s, 50);
         legacy.setContentMetadataVersion(std::nullopt);
@@ -108,7 +109,7 @@ TEST_F(ArchiveCommandsTest, ExportWritesTheUpgradedHistoryAndImportReadsItBack) 
         EXPECT_EQ(imported->addedCount, 4);
         EXPECT_EQ(stored(mode), decoded->items);
     }
-    StowlineArchive::setSingleParseLimitForTesting(0);
+    StowlineArchiveDecoder::setPieceBytesForTesting(0);
 }
 
 TEST_F(ArchiveCommandsTest, ExportOfAnEmptyHomeCreatesNoKeyAndNoArchive) {
